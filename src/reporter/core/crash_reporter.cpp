@@ -20,8 +20,8 @@
 #include "reporter/core/report_exception.h"
 #include "reporter/core/reporter_threads.h"
 #include "reporter/core/start_up.h"
-#include "reporter/core/temporary_folder.h"
 #include "reporter/core/thread_registry.h"
+#include "reporter/delivery/attachment_folder.h"
 #include "reporter/integrity/program_file_check.h"
 #include "reporter/report/system_lists/system_list_plugins.h"
 #include "reporter/settings/reporter_settings.h"
@@ -115,7 +115,7 @@ TCrashReporter::TCrashReporter() {
   if (const auto handover = Platform::TakeRestartHandover()) {
     SetProcessExceptionHistory(HistoryFromBytes(*handover));
   }
-  RemoveReporterTemporaryFolder();
+  Delivery::RemoveAbandonedReporterFolders();
   const auto settings = Settings::SettingsForModule(0);
   const bool valid = settings && settings->IsValid();
   if (valid) StartUpReportedExceptions();

@@ -12,7 +12,7 @@
 #include "reporter/core/exception_history.h"
 #include "reporter/core/report_values.h"
 #include "reporter/core/reporter_threads.h"
-#include "reporter/core/temporary_folder.h"
+#include "reporter/delivery/attachment_folder.h"
 #include "reporter/delivery/deliver_bug_report.h"
 #include "reporter/report/file/bug_report_file.h"
 #include "reporter/report/minidump/bug_report_dump.h"
@@ -305,7 +305,7 @@ bool WaitForUploads(std::uint32_t milliseconds) {
 
 void ClearReporterTemporaryFolder() {
   // An earlier exception's upload may still attach its copy from there.
-  if (!UploadRunning()) RemoveReporterTemporaryFolder();
+  if (!UploadRunning()) Delivery::EmptyReporterTemporaryFolder();
 }
 
 }  // namespace Reporter::Core

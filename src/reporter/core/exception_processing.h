@@ -46,7 +46,7 @@ bool UploadRunning();
 // Waits until every such upload has ended; false when one still runs after the time.
 bool WaitForUploads(std::uint32_t milliseconds);
 
-// Empties and removes the reporter's temporary folder, unless an upload still reads from it.
+// Empties this process's folder of attachment copies, unless an upload still reads from it.
 void ClearReporterTemporaryFolder();
 
 }  // namespace Reporter::Core

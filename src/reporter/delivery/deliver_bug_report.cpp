@@ -8,11 +8,11 @@
 
 #include "platform/file_system.h"
 #include "platform/known_folders.h"
-#include "platform/path_style.h"
-#include "platform/private_folder.h"
 #include "platform/process.h"
 #include "platform/resources.h"
+#include "reporter/delivery/attachment_folder.h"
 #include "reporter/delivery/http_options.h"
+#include "reporter/delivery/paths.h"
 #include "reporter/delivery/report_text.h"
 #include "reporter/report/file/bug_report_file.h"
 #include "reporter/settings/attachment_list.h"
@@ -23,29 +23,6 @@ namespace {
 
 std::filesystem::path FsPath(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-char Separator() {
-  return Platform::NativePathStyle() == Platform::PathStyle::Windows ? '\\' : '/';
-}
-
-std::string Join(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  const char last = folder.back();
-  return last == '/' || last == '\\' ? folder + name : folder + Separator() + name;
-}
-
-// The file name after the last separator of either kind.
-std::string FileNameOf(const std::string& path) {
-  const auto slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string ProgramStem() {
-  std::string name = FileNameOf(Platform::ExecutablePath());
-  const auto dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) name.erase(dot);
-  return name;
 }
 
 bool IsAbsolute(const std::string& path) {
@@ -103,7 +80,7 @@ void TDelivery::AttachBugReportFile(Settings::IAttachmentList& list) {
     savedFile_ = Report::ResolveReportPath(configured);
     if (!Platform::FileExists(savedFile_) && configured.find('\\') == std::string::npos) {
       const auto appData = Platform::KnownFolderPath(Platform::KnownFolder::UserAppData);
-      if (appData) savedFile_ = Join(Join(*appData, ProgramStem()), FileNameOf(savedFile_));
+      if (appData) savedFile_ = JoinPath(JoinPath(*appData, ProgramStem()), FileNameOf(savedFile_));
     }
   }
   std::string folder = request_.temporaryFolder;
@@ -114,7 +91,7 @@ void TDelivery::AttachBugReportFile(Settings::IAttachmentList& list) {
   }
   if (folder.empty()) return;
   attachmentFolder_ = folder;
-  std::string copy = Join(folder, FileNameOf(savedFile_));
+  std::string copy = JoinPath(folder, FileNameOf(savedFile_));
 
   // The copy is always a file of its own: whatever had its name goes first. Usually nothing
   // has; something that will not go makes the new copy fail, which is handled below.
@@ -128,9 +105,9 @@ void TDelivery::AttachBugReportFile(Settings::IAttachmentList& list) {
     (void)Platform::DeleteOneFile(copy);
     bool written = Report::SaveNewBugReportFile(copy, request_.bugReport);
     if (!written) {
-      copy = Join(folder, TickCount() + FileNameOf(copy));
+      copy = JoinPath(folder, TickCount() + FileNameOf(copy));
       written = Report::SaveNewBugReportFile(copy, request_.bugReport);
-      // A part that stays is never attached, and the folder is emptied at the next start.
+      // A part that stays is never attached; the first start after this process removes it.
       if (!written) (void)Platform::DeleteOneFile(copy);
     }
     if (!request_.reportWasSaved && request_.markNotSaved) request_.markNotSaved();
@@ -152,7 +129,7 @@ void TDelivery::AttachDumpFile(Settings::IAttachmentList& list) {
   }
   if (attachmentFolder_.empty()) return;
   const std::string name = FileNameOf(request_.dumpFile);
-  const std::string copy = Join(attachmentFolder_, name);
+  const std::string copy = JoinPath(attachmentFolder_, name);
   (void)Platform::DeleteOneFile(copy);  // as for the report's copy
   if (Report::CopyBugReportFile(request_.dumpFile, copy)) list.Add(copy, name, "", "BugReportDump");
 }
@@ -163,7 +140,7 @@ void TDelivery::PrepareAttachments(Settings::IAttachmentList& list, TAttachmentA
     const auto item = list.GetItem(i);
     if (!item) continue;
     std::string file = item->originalFile;
-    if (!IsAbsolute(file)) file = Join(programFolder, file);
+    if (!IsAbsolute(file)) file = JoinPath(programFolder, file);
     if (!Platform::FileExists(file)) continue;
     // No zip writer is built in: an entry meant for an archive goes as it is.
     arrays.files.push_back(file);
@@ -274,15 +251,6 @@ bool TDelivery::Run() {
 }
 
 }  // namespace
-
-std::string ReporterTemporaryFolderPath() {
-  return Platform::PrivateTemporaryFolderPath(ProgramStem() + ".Exvora");
-}
-
-std::string ReporterTemporaryFolder() {
-  const std::string folder = ReporterTemporaryFolderPath();
-  return Platform::MakePrivateFolder(folder) ? folder : std::string();
-}
 
 bool DeliverBugReport(TDeliveryRequest request, std::thread* sendThread) {
   if (request.bugReport.empty() || !request.settings) return false;

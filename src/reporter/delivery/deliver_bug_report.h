@@ -63,11 +63,4 @@ struct TDeliveryRequest {
 // it runs detached.
 bool DeliverBugReport(TDeliveryRequest request, std::thread* sendThread = nullptr);
 
-// The reporter's temporary folder: a private folder of the user's named after the program
-// without extension and ".Exvora", in the system's temporary folder (else the user's
-// application data). Created when missing; "" when it cannot be had for this user alone.
-std::string ReporterTemporaryFolder();
-// Its path, whether or not it exists; "" when there is no place for it.
-std::string ReporterTemporaryFolderPath();
-
 }  // namespace Reporter::Delivery
